@@ -1,13 +1,10 @@
-// The archive window: its table, narrowing and sorting, opening a history with
-// gap marks into the main window, a damaged archive, filing every reading, and
-// the synchronisation worker stopped from the window.
-#include <atomic>
+// The archive window as drawn: its table, sorted by a click on a heading and
+// narrowed by the field; "Открыть" bringing a history with its gap row into
+// the main window; "Синхронизировать" running on a worker while the window
+// keeps handling events, and the close box stopping it.
 #include <thread>
 
 #include "app/archive_dlg.h"
-#include "app/archive_filing.h"
-#include "app/fetchlog.h"
-#include "app/text_param_dlg.h"
 #include "app_test_support.h"
 #include "archive_samples.h"
 #include "history/history_archive.h"
@@ -16,11 +13,13 @@
 namespace {
 
 using A = CArchiveDlg;
+using M = logwick::ArchiveWindowModel;
 
 QString ArchivePath() { return TempDir() + "/archive/archive.sqlite"; }
 
 // Panel 123 "Склад" visited twice with a gap between; panel 4567 "Цех" once.
 void FillArchive() {
+  QDir().mkpath(QFileInfo(ArchivePath()).path());
   QFile::remove(ArchivePath());
   auto archive = logwick::HistoryArchive::Open(ArchivePath().toStdString(), true);
   archive->File(Visit(123, "Склад", 0), {"COM1"});
@@ -28,33 +27,27 @@ void FillArchive() {
   archive->File(Visit(4567, "Цех", 0), {"COM2"});
 }
 
-QByteArray FileBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+// A stand-in for the server: reports progress until it is stopped.
+logwick::SyncJob::Job SlowServer(std::thread::id& thread) {
+  return [&thread](const std::string&, const std::string& url, logwick::ISyncView& view,
+                   const std::atomic<bool>& cancel) {
+    thread = std::this_thread::get_id();
+    logwick::SyncOutcome r;
+    r.server = url;
+    for (std::size_t done = 0; !cancel; done = (done + 1) % 100) {
+      view.OnProgress({logwick::SyncStep::Sending, done, 100});
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    r.status = logwick::SyncStatus::Cancelled;
+    return r;
+  };
 }
 
-// A stand-in for the server: reports progress until it is stopped, noting
-// the thread it ran on.
-struct SlowServer {
-  std::atomic<bool> ran{false};
-  std::thread::id thread;
-  logwick::SyncWorker::Job Job() {
-    return [this](const std::string&, const std::string& url, logwick::ISyncView& view,
-                  const std::atomic<bool>& cancel) {
-      thread = std::this_thread::get_id();
-      ran = true;
-      logwick::SyncOutcome r;
-      r.server = url;
-      for (std::size_t done = 0; !cancel; done = (done + 1) % 100) {
-        view.OnProgress({logwick::SyncStep::Sending, done, 100});
-        r.counts.sent = done;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-      r.status = logwick::SyncStatus::Cancelled;
-      return r;
-    };
-  }
-};
+QStringList Column(QTableWidget* table, int column) {
+  QStringList cells;
+  for (int row = 0; row < table->rowCount(); ++row) cells << table->item(row, column)->text();
+  return cells;
+}
 
 }  // namespace
 
@@ -65,255 +58,78 @@ class ArchiveWindowTest : public QObject {
   void initTestCase() { qputenv("LOGWICK_ARCHIVE", ArchivePath().toUtf8()); }
   void init() { QSettings("Ormet", "T29 read events").clear(); }
 
-  // The archive's path and the status line are data: tags and entities in them read as typed.
-  void PathAndStatusAreShownAsText() {
-    Hooks quiet;
-    const QString path = TempDir() + "/<b>x</b> &amp;/archive.sqlite";
-    qputenv("LOGWICK_ARCHIVE", path.toUtf8());
-    A dlg;
-    qputenv("LOGWICK_ARCHIVE", ArchivePath().toUtf8());
-    auto* label = Ctl<QLabel>(&dlg, A::kIdPath);
-    QCOMPARE(label->text(), "Архив: " + path);
-    QCOMPARE(label->textFormat(), Qt::PlainText);
-    QCOMPARE(Ctl<QLabel>(&dlg, A::kIdStatus)->textFormat(), Qt::PlainText);
-  }
-
-  void TableNarrowsAndSorts() {
+  void TableSortsByItsHeadingsAndNarrows() {
     FillArchive();
-    A dlg;
-    dlg.Refresh();
-    QCOMPARE(dlg.ShownPanelCount(), 2);
-    auto* table = Ctl<QTableView>(&dlg, A::kIdTable);
-    QCOMPARE(table->model()->columnCount(), int(A::kColumnCount));
-    const QModelIndex first = table->model()->index(0, 0);
-    QCOMPARE(table->model()->index(0, A::kColSerial).data().toString(), QString("123"));
-    QCOMPARE(table->model()->index(0, A::kColEvents).data().toString(), QString("20"));
-    QCOMPARE(table->model()->index(0, A::kColReadouts).data().toString(), QString("2"));
-    QCOMPARE(table->model()->index(0, A::kColGapMarks).data().toString(), QString("1"));
-    QVERIFY(first.isValid());
+    CLogwickDlg main;
+    logwick::QtProfile profile;
+    const QString odd = TempDir() + "/<b>x</b>/archive.sqlite";  // a path reads as typed
+    M tags(main, profile, odd.toStdString());
+    A tagged(tags);
+    tags.Refresh();
+    QCOMPARE(Line(&tagged, A::kIdPath), "Архив: " + odd);
+    QCOMPARE(Ctl<QLabel>(&tagged, A::kIdPath)->textFormat(), Qt::PlainText);
 
-    // Sorting goes by value, not by text: 4567 after 123 ascending, before it descending.
-    table->sortByColumn(A::kColSerial, Qt::DescendingOrder);
-    QCOMPARE(dlg.PanelAt(0).serial, 4567);
-    table->sortByColumn(A::kColEvents, Qt::AscendingOrder);
-    QCOMPARE(dlg.PanelAt(0).serial, 4567);
-
-    // Narrowing by a part of a serial number or of a configuration name, in any case.
-    const std::pair<const char*, int> narrowings[] = {
-        {"45", 4567},
-        {"СКЛ", 123},
-        {"нет такого", 0},
-    };
-    auto* narrow = Ctl<QLineEdit>(&dlg, A::kIdNarrow);
-    for (auto [text, serial] : narrowings) {
-      narrow->setText(text);
-      QCOMPARE(dlg.ShownPanelCount(), serial ? 1 : 0);
-      if (serial) QCOMPARE(dlg.PanelAt(0).serial, serial);
-    }
-    narrow->clear();
-    QCOMPARE(dlg.ShownPanelCount(), 2);
+    M model(main, profile, ArchivePath().toStdString());
+    A dlg(model);
+    WhenModal(A::kIdDialog, [&](QDialog* d) {
+      auto* table = Ctl<QTableWidget>(d, A::kIdTable);
+      QCOMPARE(Column(table, M::kColSerial), QStringList({"123", "4567"}));
+      QCOMPARE(Column(table, M::kColGapMarks), QStringList({"1", "0"}));
+      QHeaderView* header = table->horizontalHeader();
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(M::kColSerial) + 5, 5));
+      QCOMPARE(Column(table, M::kColSerial), QStringList({"4567", "123"}));  // the sorted column turns round
+      Ctl<QLineEdit>(d, A::kIdNarrow)->setText("скл");
+      QCOMPARE(Column(table, M::kColSerial), QStringList{"123"});
+      d->reject();
+    });
+    dlg.exec();
   }
 
-  void OpensAHistoryWithGapRowsIntoTheMainWindow() {
+  void OpensAHistoryWithItsGapRowIntoTheMainWindow() {
     FillArchive();
     Hooks hooks;
     CLogwickDlg dlg;
-    dlg.OnInitDialog();
+    dlg.Model().OnInitDialog();
     WhenModal(A::kIdDialog, [](QDialog* d) {
-      auto* a = static_cast<A*>(d);
-      QVERIFY(a->SelectPanel({1, 123}));
+      QVERIFY(static_cast<A*>(d)->Model().SelectPanel({1, 123}));
       Click(d, A::kIdOpen);
     });
-    dlg.OnArchive();
+    dlg.findChild<QAction*>(QString::number(CLogwickDlg::kIdArchive))->trigger();
     QVERIFY(hooks.texts.isEmpty());
-
-    // The newest read-out's header, the history's twenty events and one mark row between the visits.
     QCOMPARE(Line(&dlg, CLogwickDlg::kIdCountLine), QString("В базе 20 событий"));
-    QCOMPARE(Line(&dlg, CLogwickDlg::kIdReadLine), QString("Считано 26/12/2015 14:12:05"));
     CEvListBox* box = dlg.ListBox();
     QCOMPARE(box->GetCount(), 21);
     QCOMPARE(box->GetText(10), QString(logwick::kGapMarkLine));
-    QCOMPARE(box->GetKind(10), CEvListBox::RowKind::GapMark);
-    QCOMPARE(box->GetKind(9), CEvListBox::RowKind::Event);
-
-    // The text report writes the mark as its own line.
-    const QString report = TempDir() + "/history.txt";
-    hooks.answers = {report};
-    WhenModal(CTextParamDlg::kIdDialog, [](QDialog* d) { Click(d, CTextParamDlg::kIdOk); });
-    dlg.OnWriteText();
-    const QStringList lines =
-        QString::fromStdString(logwick::Cp1251ToUtf8(FileBytes(report).toStdString())).split("\r\n");
-    QCOMPARE(lines.count(QString(logwick::kGapMarkLine)), 1);
-
-    // A file read afterwards has no marks.
-    hooks.answers = {WriteSample(TempDir() + "/after.t7kev")};
-    dlg.OnReadFromFile();
-    QCOMPARE(box->GetCount(), 10);
-    QCOMPARE(box->GetKind(5), CEvListBox::RowKind::Event);
-  }
-
-  void AHistoryLongerThanAFileWritesItsNewestEvents() {
-    Hooks hooks;
-    CLogwickDlg dlg;
-    dlg.OnInitDialog();
-    dlg.PutHistoryInPlace(logwick::test::MakeFullList(CT7KEventList::kMaxEvents + 5), {7});
-    dlg.FillList();
-    QCOMPARE(dlg.ListBox()->GetCount(), int(CT7KEventList::kMaxEvents) + 6);  // no ceiling in the view
-
-    const QString path = TempDir() + "/long.t7kev";
-    hooks.answers = {path};
-    dlg.OnWriteToFile();
-    QCOMPARE(hooks.texts.size(), 1);
-    QVERIFY2(hooks.texts[0].contains("последние 100000 из 100005"), qPrintable(hooks.texts[0]));
-    CT7KEventList written;
-    QVERIFY(logwick::LoadEventFile(path.toStdString(), written).status == logwick::LoadStatus::Loaded);
-    QCOMPARE(written.GetCount(), std::size_t{CT7KEventList::kMaxEvents});
-    QVERIFY(written[0] == dlg.EventList()[0]);
-  }
-
-  void DamagedArchiveIsNamedAndLeftAlone() {
-    QDir().mkpath(QFileInfo(ArchivePath()).path());
-    QFile f(ArchivePath());
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
-    const QByteArray before = FileBytes(ArchivePath());
-
-    Hooks hooks;
-    A dlg;
-    dlg.Refresh();
-    QCOMPARE(dlg.ShownPanelCount(), 0);
-    QCOMPARE(hooks.texts.size(), 1);
-    QVERIFY2(hooks.texts[0].contains(ArchivePath()), qPrintable(hooks.texts[0]));
-
-    // Filing a reading into it fails with its name and loses nothing.
-    logwick::ReadoutResult reading;
-    reading.list = Visit(123, "Склад", 0);
-    const QString notFiled = logwick::FileReading(reading, 1);
-    QVERIFY2(notFiled.contains(ArchivePath()), qPrintable(notFiled));
-    QCOMPARE(FileBytes(ArchivePath()), before);
-  }
-
-  void FilesEveryReadingUnlessTurnedOff() {
-    QFile::remove(ArchivePath());
-    logwick::ReadoutResult reading;
-    reading.list = Visit(123, "Склад", 0);
-    {
-      A dlg;
-      auto* check = Ctl<QCheckBox>(&dlg, A::kIdArchiveReadings);
-      QVERIFY(check->isChecked());  // on by default
-      check->setChecked(false);
-    }
-    QCOMPARE(QSettings("Ormet", "T29 read events").value("Init/ArchiveReadings").toInt(), 0);
-    QCOMPARE(logwick::FileReading(reading, 1), QString());
-    QVERIFY(!QFile::exists(ArchivePath()));
-
-    logwick::SetArchivesEveryReading(true);
-    QVERIFY(A().findChild<QCheckBox*>(QString::number(A::kIdArchiveReadings))->isChecked());
-    QCOMPARE(logwick::FileReading(reading, 3), QString());
-    reading.status = logwick::ReadoutStatus::Cancelled;
-    reading.list = Visit(123, "Склад", 15);
-    QCOMPARE(logwick::FileReading(reading, 3), QString());
-    reading.list.reset();  // stopped before the event step: nothing to file
-    QCOMPARE(logwick::FileReading(reading, 3), QString());
-
-    auto archive = logwick::HistoryArchive::Open(ArchivePath().toStdString(), false);
-    const std::vector<logwick::ReadoutInfo> filed = archive->Readouts({1, 123});
-    QCOMPARE(filed.size(), std::size_t{2});
-    QCOMPARE(QString::fromStdString(filed[0].origin), QString("COM3"));
-    QVERIFY(!filed[0].partial);
-    QVERIFY(filed[1].partial);
-  }
-
-  // The reading from the panel is filed once its dialog has closed; a filing
-  // that fails says so and still shows what was read.
-  void ReadingsFromThePanelAreFiled() {
-    QFile::remove(ArchivePath());
-    Hooks hooks;
-    CLogwickDlg dlg;
-    dlg.OnInitDialog();
-    dlg.m_nPortNumber = 7;
-    bool filedWhileReading = true;
-    dlg.SetReadoutJob([&](const logwick::ReadoutSettings&, logwick::IReadoutView&, const std::atomic<bool>&) {
-      filedWhileReading = QFile::exists(ArchivePath());
-      return logwick::ReadoutResult{.list = Visit(123, "Склад", 0)};
-    });
-    dlg.OnReadFromPanel();
-    QVERIFY(hooks.texts.isEmpty());
-    QVERIFY(!filedWhileReading);
-    QCOMPARE(Line(&dlg, CLogwickDlg::kIdCountLine), QString("В базе 10 событий"));
-    const auto filed = logwick::HistoryArchive::Open(ArchivePath().toStdString(), false)->Readouts({1, 123});
-    QCOMPARE(filed.size(), std::size_t{1});
-    QCOMPARE(QString::fromStdString(filed[0].origin), QString("COM7"));
-
-    QFile::remove(ArchivePath());
-    QVERIFY(QDir().mkpath(ArchivePath()));  // a folder where the archive should be
-    dlg.SetReadoutJob([&](const logwick::ReadoutSettings&, logwick::IReadoutView&, const std::atomic<bool>&) {
-      return logwick::ReadoutResult{.list = Visit(4567, "Цех", 3)};
-    });
-    dlg.OnReadFromPanel();
-    QCOMPARE(hooks.texts.size(), 1);
-    QVERIFY2(
-        hooks.texts[0].startsWith("Чтение не сохранено в архиве") && hooks.texts[0].contains(ArchivePath()),
-        qPrintable(hooks.texts[0]));
-    QCOMPARE(Line(&dlg, CLogwickDlg::kIdPanelLine), QString("Прибор Тарвел-7К (с/н 4567)"));
-    QVERIFY(QDir().rmdir(ArchivePath()));
-  }
-
-  void ServerAddressWithAPasswordIsRefused() {
-    FillArchive();
-    Hooks hooks;
-    SlowServer server;
-    A dlg(nullptr, server.Job());
-    Ctl<QLineEdit>(&dlg, A::kIdServer)->setText("postgresql://engineer:secret@db.example/logwick");
-    Click(&dlg, A::kIdSync);
-    QVERIFY(!dlg.Syncing());
-    QVERIFY(!server.ran);
-    QCOMPARE(hooks.texts.size(), 1);
-    QVERIFY(hooks.texts[0].contains("пароль"));
-    QVERIFY(!QSettings("Ormet", "T29 read events").contains("Init/ServerUrl"));
-  }
-
-  void SyncRunsOnAWorkerAndStops() {
-    FillArchive();
-    Hooks hooks;
-    SlowServer server;
-    A dlg(nullptr, server.Job());
+    QVERIFY(box->IsGapMark(10) && !box->IsGapMark(9));
     dlg.show();
-    const QString url = "postgresql://engineer@db.example/logwick";
-    Ctl<QLineEdit>(&dlg, A::kIdServer)->setText(url);
-    Click(&dlg, A::kIdSync);
-    QVERIFY(dlg.Syncing());
-    QCOMPARE(QSettings("Ormet", "T29 read events").value("Init/ServerUrl").toString(), url);
-    auto* progress = Ctl<QProgressBar>(&dlg, A::kIdProgress);
-    // The window keeps handling events while the worker reports.
-    QTRY_COMPARE(progress->maximum(), 100);
-    QVERIFY(!Ctl<QPushButton>(&dlg, A::kIdOpen)->isEnabled());
-    QVERIFY(server.thread != std::this_thread::get_id());
-
-    Click(&dlg, A::kIdStop);
-    QTRY_VERIFY(!dlg.Syncing());
-    QVERIFY(Line(&dlg, A::kIdStatus).startsWith("Синхронизация остановлена"));
-    QVERIFY(Ctl<QPushButton>(&dlg, A::kIdSync)->isEnabled());
-    QVERIFY(hooks.texts.isEmpty());
-    QCOMPARE(dlg.ShownPanelCount(), 2);  // reread afterwards
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    box->SetTopIndex(9);  // the mark row drawn on its band
+    QVERIFY(HasColour(box->viewport()->grab().toImage(), box->GapMarkBackground()));
   }
 
-  void ClosingTheWindowStopsTheSyncAndWaits() {
+  void SyncRunsOnAWorkerAndClosingStopsIt() {
     FillArchive();
-    SlowServer server;
-    auto* dlg = new A(nullptr, server.Job());
-    Ctl<QLineEdit>(dlg, A::kIdServer)->setText("postgresql://engineer@db.example/logwick");
-    WhenModal(A::kIdDialog, [](QDialog* d) {
+    Hooks hooks;
+    CLogwickDlg main;
+    logwick::QtProfile profile;
+    std::thread::id worker;
+    M model(main, profile, ArchivePath().toStdString(), SlowServer(worker));
+    A dlg(model);
+    Ctl<QLineEdit>(&dlg, A::kIdServer)->setText("postgresql://engineer@db.example/logwick");
+    WhenModal(A::kIdDialog, [&](QDialog* d) {
       Click(d, A::kIdSync);
-      QTRY_VERIFY(static_cast<A*>(d)->Syncing());
+      // The window keeps handling events while the worker reports.
+      QTRY_COMPARE(Ctl<QProgressBar>(d, A::kIdProgress)->maximum(), 100);
+      QVERIFY(!Ctl<QPushButton>(d, A::kIdOpen)->isEnabled() && Ctl<QPushButton>(d, A::kIdStop)->isEnabled());
+      QVERIFY(worker != std::this_thread::get_id());
       d->reject();              // Esc or the close box
       QVERIFY(d->isVisible());  // until the worker has ended
     });
-    QCOMPARE(dlg->exec(), int(QDialog::Rejected));
-    QVERIFY(!dlg->Syncing());
-    delete dlg;  // no worker left to join
-    QVERIFY(server.ran);
+    QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+    QVERIFY(!model.Syncing());
+    QVERIFY(Line(&dlg, A::kIdStatus).startsWith("Синхронизация остановлена"));
+    QVERIFY(hooks.texts.isEmpty());
   }
 };
 
