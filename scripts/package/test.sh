@@ -3,7 +3,8 @@
 # throwaway root, checks that it holds every file it lists and every file it
 # should, runs both programs from there (versions, a sample through show and
 # export, the desktop program on the sample, offscreen, quitting by itself,
-# the completion of logwick-cli) and runs lintian, which must report no error.
+# the completion of logwick-cli, the synchronisation's helper program and that
+# only it loads libpq) and runs lintian, which must report no error.
 # Usage: scripts/package/test.sh [BUILD_DIR]
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
@@ -28,7 +29,7 @@ version=$(sed -n 's/^project(Logwick VERSION \([0-9.]*\).*/\1/p' "$src/CMakeList
 [[ $(dpkg-deb -f "$deb" Package) == logwick ]] || fail "package name"
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "version $(dpkg-deb -f "$deb" Version), project $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libpq5; do
   [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] || fail "Depends lacks $lib: $depends"
 done
 [[ -z $(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm') ]] ||
@@ -42,7 +43,7 @@ while read -r path; do
   listed=$((listed + 1))
 done < <(dpkg-deb --fsys-tarfile "$deb" | tar -t)
 expected=(
-  usr/bin/logwick usr/bin/logwick-cli
+  usr/bin/logwick usr/bin/logwick-cli usr/libexec/logwick/logwick-sync
   usr/share/applications/logwick.desktop usr/share/mime/packages/logwick-t7kev.xml
   usr/share/man/man1/logwick.1.gz usr/share/man/man1/logwick-cli.1.gz
   usr/share/bash-completion/completions/logwick-cli
@@ -108,6 +109,20 @@ QT_QPA_PLATFORM=offscreen LOGWICK_DUMP_VIEW=$work/view.txt timeout 60 "$bin/logw
 grep -qx $'line\t1007\tВ базе '$events' событий' "$work/view.txt" || fail "the window's count line"
 grep -qx "Exec=$bin/logwick %f" "$XDG_DATA_HOME/applications/logwick.desktop" ||
   fail "the start did not register the program for event files"
+
+step "logwick-cli archive sync through its helper program"
+needed() { readelf -d "$1" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'; }
+needed "$bin/logwick-cli" | grep -q '^libpq' && fail "logwick-cli loads libpq itself"
+needed "$fs/usr/libexec/logwick/logwick-sync" | grep -q '^libpq' || fail "logwick-sync does not load libpq"
+status=0
+"$bin/logwick-cli" archive sync --archive "$work/a.sqlite" >"$work/sync.out" 2>"$work/sync.err" || status=$?
+[[ $status -eq 5 ]] && grep -q "Не задан адрес сервера общего архива" "$work/sync.err" ||
+  fail "archive sync without a server: status $status, $(cat "$work/sync.err")"
+status=0
+"$bin/logwick-cli" archive server-init 'postgresql://u:secret@db.invalid/x' >"$work/sync.out" 2>"$work/sync.err" ||
+  status=$?
+[[ $status -eq 5 ]] && grep -q "Пароль в адресе сервера не допускается" "$work/sync.err" ||
+  fail "archive server-init with a password: status $status, $(cat "$work/sync.err")"
 
 step "completion of logwick-cli"
 "$src/tests/packaging/completion_test.sh" "$bin/logwick-cli" "$fs/usr/share/bash-completion/completions/logwick-cli"

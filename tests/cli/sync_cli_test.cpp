@@ -1,35 +1,23 @@
 // logwick-cli archive server-init and sync as a user runs them, against a
 // throwaway PostgreSQL server: what they print, where the server comes from,
-// and the statuses of failures.
+// the statuses of failures and of skipped read-outs, and the helper program
+// they run. What the exchange does is tested below, in tests/sync.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "lists/event_file.h"
-#include "tests/cli/cli_run.h"
-#include "tests/sync/pg_test_cluster.h"
-#include "tests/sync/sync_checks.h"
+#include "sync/pg_connection.h"
+#include "tests/sync/sync_fixture.h"
 
 using namespace logwick;
 using namespace logwick::test;
 
 namespace {
 
-using Result = CliResult;
-
-class SyncCli : public WithPgCluster {
+class SyncCli : public SyncFixture {
  protected:
-  void SetUp() override {
-    WithPgCluster::SetUp();
-    if (IsSkipped()) return;
-    ::unsetenv("LOGWICK_SERVER");
-    ::unsetenv("LOGWICK_ARCHIVE");
-    db_ = cluster_->NewDatabase();
-    url_ = cluster_->Url(db_);
-  }
-
-  Result Run(const std::vector<std::string>& args) { return RunCli(dir_, args); }
-
   // Files read-outs into an archive with `archive add`.
   void Add(const std::string& archive, const std::vector<CT7KEventList>& readouts) {
     std::vector<std::string> args{"archive", "add", "--archive", dir_.File(archive)};
@@ -37,20 +25,18 @@ class SyncCli : public WithPgCluster {
       args.push_back(dir_.File(archive + std::to_string(args.size()) + ".t7kev"));
       ASSERT_TRUE(StoreEventFile(args.back(), r).ok);
     }
-    ASSERT_EQ(Run(args).status, 0);
+    ASSERT_EQ(Cli(args).status, 0);
   }
-
-  TempDir dir_;
-  std::string db_, url_;
 };
 
 TEST_F(SyncCli, ServerInitThenSyncTellsWhatWentEachWay) {
-  Result r = Run({"archive", "server-init", url_});
+  const std::string fresh = cluster_->Url(cluster_->NewDatabase());
+  CliResult r = Cli({"archive", "server-init", fresh});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out.starts_with("Общий архив создан на сервере admin@")) << r.out;
-  EXPECT_TRUE(r.out.ends_with("/" + db_ + " (версия 1)\n")) << r.out;
-  r = Run({"archive", "server-init", url_});
-  EXPECT_NE(r.out.find("уже создан (версия 1)"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.ends_with(" (версия 2)\n")) << r.out;
+  r = Cli({"archive", "server-init", "--server", fresh});
+  EXPECT_NE(r.out.find("уже создан (версия 2)"), std::string::npos) << r.out;
 
   const TwoEngineers visits = VisitsByTurns(3, 200);
   Add("a.sqlite", visits.first);
@@ -59,7 +45,7 @@ TEST_F(SyncCli, ServerInitThenSyncTellsWhatWentEachWay) {
     return "/" + db_ + ": отправлено " + std::to_string(sent) + ", получено " + std::to_string(fetched) +
            "\n";
   };
-  r = Run({"archive", "sync", "--server", url_, "--archive", dir_.File("a.sqlite")});
+  r = Cli({"archive", "sync", "--server", url_, "--archive", dir_.File("a.sqlite")});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out.starts_with("Синхронизация с сервером admin@")) << r.out;
   EXPECT_TRUE(r.out.ends_with(line(4, 0))) << r.out;
@@ -67,41 +53,128 @@ TEST_F(SyncCli, ServerInitThenSyncTellsWhatWentEachWay) {
   // The option wins over the environment, which serves without it.
   ::setenv("LOGWICK_SERVER", cluster_->Url("nowhere").c_str(), 1);
   ::setenv("LOGWICK_ARCHIVE", dir_.File("b.sqlite").c_str(), 1);
-  r = Run({"archive", "sync", "--server", url_});
+  r = Cli({"archive", "sync", "--server", url_});
   EXPECT_TRUE(r.out.ends_with(line(2, 3))) << r.out << r.err;
   ::setenv("LOGWICK_SERVER", url_.c_str(), 1);
-  r = Run({"archive", "sync", "--archive", dir_.File("a.sqlite")});
+  r = Cli({"archive", "sync", "--archive", dir_.File("a.sqlite")});
   EXPECT_TRUE(r.out.ends_with(line(0, 2))) << r.out << r.err;
-  const std::string shown = Run({"archive", "show", "--archive", dir_.File("a.sqlite"), "5151"}).out;
-  EXPECT_EQ(shown, Run({"archive", "show", "--archive", dir_.File("b.sqlite"), "5151"}).out);
+  const std::string shown = Cli({"archive", "show", "--archive", dir_.File("a.sqlite"), "5151"}).out;
+  EXPECT_EQ(shown, Cli({"archive", "show", "--archive", dir_.File("b.sqlite"), "5151"}).out);
   EXPECT_NE(shown, "");
 }
 
-TEST_F(SyncCli, FailuresExitWithTheirStatusAndSayWhy) {
+TEST_F(SyncCli, FailuresExitWithTheirStatusAndSayWhyOnce) {
   const std::string archive = dir_.File("a.sqlite"), damaged = dir_.File("damaged.sqlite");
-  const std::string ready = cluster_->NewDatabase();
-  ASSERT_EQ(Run({"archive", "server-init", cluster_->Url(ready)}).status, 0);
   WriteBytes(damaged, Bytes(5000, 'x'));
-  const std::tuple<std::vector<std::string>, int, std::string> cases[] = {
+  const std::string password =
+      "Пароль в адресе сервера не допускается: храните его в ~/.pgpass или PGPASSWORD\n";
+  const std::string withPassword = "postgresql://admin:тайна@logwick-no-such-host.invalid/archive";
+  struct Case {
+    std::vector<std::string> args;
+    const char* environment;  // LOGWICK_SERVER
+    int status;
+    std::string message;
+  };
+  std::vector<Case> cases = {
       {{"archive", "sync", "--archive", archive},
+       "",
        5,
        "Не задан адрес сервера общего архива: укажите --server URL или переменную LOGWICK_SERVER\n"},
-      {{"archive", "sync", "--archive", archive, "--server", url_},
+      {{"archive", "sync", "--archive", archive, "--server", cluster_->Url(cluster_->NewDatabase())},
+       "",
        5,
-       "нет общего архива Logwick: создайте его командой logwick-cli archive server-init"},
-      {{"archive", "server-init", cluster_->Url("nowhere")}, 5, "/nowhere отказал в подключении"},
-      {{"archive", "sync", "--archive", damaged, "--server", cluster_->Url(ready)},
-       2,
-       "Архив повреждён: " + damaged},
+       "нет общего архива Logwick: создайте его командой logwick-cli archive server-init ("},
+      {{"archive", "server-init", cluster_->Url("nowhere")}, "", 5, "/nowhere отказал в подключении ("},
+      {{"archive", "sync", "--archive", damaged, "--server", url_}, "", 2, "Архив повреждён: " + damaged},
+      {{"archive", "sync", "--archive", archive, "--server", withPassword}, "", 5, password},
+      {{"archive", "sync", "--archive", archive}, "host=nowhere.invalid password=тайна", 5, password},
+      {{"archive", "server-init", url_ + " password=тайна"}, "", 5, password},
+      {{"archive", "server-init"}, "postgresql://admin@nowhere.invalid/x?password=тайна", 5, password},
+      {{"archive", "sync", "--archive", archive, "--server", "postgresql://admin@h:port/x"},
+       "",
+       5,
+       "Адрес сервера общего архива не разобран: "},
   };
-  for (const auto& [args, status, message] : cases) {
-    const Result r = Run(args);
-    EXPECT_EQ(r.status, status) << args[1];
+  if (const std::string tcp = cluster_->TcpUrl(db_, "engineer"); !tcp.empty()) {
+    SetPassword("неверный");
+    cases.push_back(
+        {{"archive", "sync", "--archive", archive, "--server", tcp}, "", 5, "не принял пароль ("});
+  }
+  for (const auto& [args, environment, status, message] : cases) {
+    SCOPED_TRACE(args.back());
+    ::setenv("LOGWICK_SERVER", environment, 1);
+    const CliResult r = Cli(args);
+    EXPECT_EQ(r.status, status) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("тайна"), std::string::npos) << r.err;
+    // libpq's words once: a refused password is not said again for the
+    // retry without TLS.
+    EXPECT_EQ(r.err.find("failed:", r.err.find("failed:") + 1), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(archive));
   EXPECT_EQ(ReadBytes(damaged), Bytes(5000, 'x'));
+}
+
+// A row that cannot be taken: warned of on stderr, counted in the summary,
+// status 6; remembered, listed, not downloaded again (status 0); filed once
+// mended, when asked to try again.
+TEST_F(SyncCli, ASkippedReadOutExitsSixAndIsListedUntilTakenAgain) {
+  const TwoEngineers visits = VisitsByTurns(2, 100);
+  Archive("p.sqlite", visits.first);
+  ASSERT_EQ(Sync("p.sqlite").status, SyncStatus::Done);
+  cluster_->Sql("ALTER TABLE logwick.readout DROP CONSTRAINT readout_filed_at", db_);
+  cluster_->Sql("UPDATE logwick.readout SET filed_at = 'infinity' WHERE seq = 1", db_);
+  const std::string sha =
+      cluster_->Value("SELECT encode(sha256, 'hex') FROM logwick.readout WHERE seq = 1", db_);
+  const std::vector<std::string> sync{"archive", "sync",      "--server",
+                                      url_,      "--archive", dir_.File("z.sqlite")};
+
+  CliResult r = Cli(sync);
+  EXPECT_EQ(r.status, 6) << r.err;
+  EXPECT_TRUE(r.out.ends_with(": отправлено 0, получено 1, пропущено 1\n")) << r.out;
+  EXPECT_NE(r.err.find("\nПропущено чтение № 1 на сервере: Тарвел-7К (с/н 4242), считано "),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(", отправил admin: недопустимое время в поле filed_at\n"), std::string::npos) << r.err;
+  r = Cli(sync);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.ends_with(": отправлено 0, получено 0\n")) << r.out;
+  r = Cli({"archive", "list", "--skipped", "--archive", dir_.File("z.sqlite")});
+  EXPECT_TRUE(r.out.starts_with("4242\t" + sha.substr(0, 16) + "\tПропущено чтение № 1 ")) << r.out;
+  EXPECT_EQ(std::ranges::count(r.out, '\n'), 1) << r.out;
+
+  cluster_->Sql("UPDATE logwick.readout SET filed_at = now() WHERE seq = 1", db_);
+  std::vector<std::string> retry = sync;
+  retry.push_back("--retry-skipped");
+  r = Cli(retry);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.ends_with(": отправлено 0, получено 1\n")) << r.out;
+  EXPECT_EQ(Cli({"archive", "list", "--skipped", "--archive", dir_.File("z.sqlite")}).out, "");
+}
+
+// A session that holds the turn to store: the sending is put off within the
+// time limits, and what the server holds is fetched all the same.
+TEST_F(SyncCli, AHeldTurnPutsOffSendingButNotFetching) {
+  const TwoEngineers visits = VisitsByTurns(3, 100);
+  Archive("p.sqlite", visits.first);
+  ASSERT_EQ(Sync("p.sqlite").status, SyncStatus::Done);
+  Archive("z.sqlite", visits.second);
+  const std::atomic<bool> never{false};
+  auto holder = PgConnection::Open(engineer_, never);
+  holder->Run("BEGIN");
+  holder->Query("SELECT pg_advisory_xact_lock(1280789320, 1)");
+
+  const auto start = std::chrono::steady_clock::now();
+  const CliResult r = Cli({"archive", "sync", "--server", engineer_, "--archive", dir_.File("z.sqlite")});
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.status, 6) << r.err;
+  EXPECT_TRUE(r.out.ends_with(": сервер занят: отправка отложена; отправлено 0, получено " +
+                              std::to_string(visits.first.size() - 1) + "\n"))
+      << r.out << r.err;
+  EXPECT_GE(seconds, 9.0);
+  EXPECT_LE(seconds, 25.0);
+  EXPECT_EQ(ServerReadouts(), visits.first.size());
 }
 
 }  // namespace
