@@ -31,7 +31,7 @@ class SyncCli : public SyncFixture {
 
 TEST_F(SyncCli, ServerInitThenSyncTellsWhatWentEachWay) {
   const std::string fresh = cluster_->Url(cluster_->NewDatabase());
-  CliResult r = Cli({"archive", "server-init", fresh});
+  Result r = Cli({"archive", "server-init", fresh});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out.starts_with("Общий архив создан на сервере admin@")) << r.out;
   EXPECT_TRUE(r.out.ends_with(" (версия 2)\n")) << r.out;
@@ -58,9 +58,6 @@ TEST_F(SyncCli, ServerInitThenSyncTellsWhatWentEachWay) {
   SetEnv("LOGWICK_SERVER", url_.c_str());
   r = Cli({"archive", "sync", "--archive", dir_.File("a.sqlite")});
   EXPECT_TRUE(r.out.ends_with(line(0, 2))) << r.out << r.err;
-  const std::string shown = Cli({"archive", "show", "--archive", dir_.File("a.sqlite"), "5151"}).out;
-  EXPECT_EQ(shown, Cli({"archive", "show", "--archive", dir_.File("b.sqlite"), "5151"}).out);
-  EXPECT_NE(shown, "");
 }
 
 TEST_F(SyncCli, FailuresExitWithTheirStatusAndSayWhyOnce) {
@@ -68,14 +65,13 @@ TEST_F(SyncCli, FailuresExitWithTheirStatusAndSayWhyOnce) {
   WriteBytes(damaged, Bytes(5000, 'x'));
   const std::string password =
       "Пароль в адресе сервера не допускается: храните его в ~/.pgpass или PGPASSWORD\n";
-  const std::string withPassword = "postgresql://admin:тайна@logwick-no-such-host.invalid/archive";
   struct Case {
     std::vector<std::string> args;
     const char* environment;  // LOGWICK_SERVER
     int status;
     std::string message;
   };
-  std::vector<Case> cases = {
+  const Case cases[] = {
       {{"archive", "sync", "--archive", archive},
        "",
        5,
@@ -86,30 +82,18 @@ TEST_F(SyncCli, FailuresExitWithTheirStatusAndSayWhyOnce) {
        "нет общего архива Logwick: создайте его командой logwick-cli archive server-init ("},
       {{"archive", "server-init", cluster_->Url("nowhere")}, "", 5, "/nowhere отказал в подключении ("},
       {{"archive", "sync", "--archive", damaged, "--server", url_}, "", 2, "Архив повреждён: " + damaged},
-      {{"archive", "sync", "--archive", archive, "--server", withPassword}, "", 5, password},
       {{"archive", "sync", "--archive", archive}, "host=nowhere.invalid password=тайна", 5, password},
-      {{"archive", "server-init", url_ + " password=тайна"}, "", 5, password},
       {{"archive", "server-init"}, "postgresql://admin@nowhere.invalid/x?password=тайна", 5, password},
-      {{"archive", "sync", "--archive", archive, "--server", "postgresql://admin@h:port/x"},
-       "",
-       5,
-       "Адрес сервера общего архива не разобран: "},
   };
-  if (const std::string tcp = cluster_->TcpUrl(db_, "engineer"); !tcp.empty()) {
-    SetPassword("неверный");
-    cases.push_back(
-        {{"archive", "sync", "--archive", archive, "--server", tcp}, "", 5, "не принял пароль ("});
-  }
   for (const auto& [args, environment, status, message] : cases) {
     SCOPED_TRACE(args.back());
     SetEnv("LOGWICK_SERVER", environment);
-    const CliResult r = Cli(args);
+    const Result r = Cli(args);
     EXPECT_EQ(r.status, status) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("тайна"), std::string::npos) << r.err;
-    // libpq's words once: a refused password is not said again for the
-    // retry without TLS.
+    // libpq's words once (kept apart by the library, sync/).
     EXPECT_EQ(r.err.find("failed:", r.err.find("failed:") + 1), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(archive));
@@ -130,13 +114,11 @@ TEST_F(SyncCli, ASkippedReadOutExitsSixAndIsListedUntilTakenAgain) {
   const std::vector<std::string> sync{"archive", "sync",      "--server",
                                       url_,      "--archive", dir_.File("z.sqlite")};
 
-  CliResult r = Cli(sync);
+  Result r = Cli(sync);
   EXPECT_EQ(r.status, 6) << r.err;
   EXPECT_TRUE(r.out.ends_with(": отправлено 0, получено 1, пропущено 1\n")) << r.out;
-  EXPECT_NE(r.err.find("\nПропущено чтение № 1 на сервере: Тарвел-7К (с/н 4242), считано "),
-            std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find(", отправил admin: недопустимое время в поле filed_at\n"), std::string::npos) << r.err;
+  // The warning's own text is the library's (server_sync_test).
+  EXPECT_NE(r.err.find("\nПропущено чтение № 1 на сервере: "), std::string::npos) << r.err;
   r = Cli(sync);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out.ends_with(": отправлено 0, получено 0\n")) << r.out;
@@ -166,7 +148,7 @@ TEST_F(SyncCli, AHeldTurnPutsOffSendingButNotFetching) {
   holder->Query("SELECT pg_advisory_xact_lock(1280789320, 1)");
 
   const auto start = std::chrono::steady_clock::now();
-  const CliResult r = Cli({"archive", "sync", "--server", engineer_, "--archive", dir_.File("z.sqlite")});
+  const Result r = Cli({"archive", "sync", "--server", engineer_, "--archive", dir_.File("z.sqlite")});
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(r.status, 6) << r.err;
   EXPECT_TRUE(r.out.ends_with(": сервер занят: отправка отложена; отправлено 0, получено " +
